@@ -1,0 +1,32 @@
+-- A small KAMO-like database for trying the utility out. Code page 1250 text.
+SET SQL DIALECT 1;
+SET NAMES NONE;
+CREATE DATABASE :path USER 'wuxa' PASSWORD 'demo' DEFAULT CHARACTER SET NONE;
+
+CREATE TABLE ADOSTEP (Wersja VARCHAR(20), Blokada INTEGER);
+CREATE TABLE OStrukt (Id INTEGER NOT NULL, IdRodzStrukt INTEGER, SkrotNazwa VARCHAR(40));
+CREATE TABLE OZatrudn (IdZatr INTEGER NOT NULL, rok INTEGER, idstan INTEGER);
+CREATE INDEX OStrukt_Id ON OStrukt (Id);
+CREATE INDEX OZatrudn_Stan_Rok ON OZatrudn (idstan, rok);
+COMMIT;
+
+INSERT INTO ADOSTEP VALUES ('kamo85', 0);
+
+INSERT INTO OStrukt VALUES (1, 0, 'Zarząd');
+INSERT INTO OStrukt VALUES (2, 1, 'Kadry');
+INSERT INTO OStrukt VALUES (3, 2, 'Referent');
+INSERT INTO OStrukt VALUES (4, 2, 'Specjalista ds. płac');
+INSERT INTO OStrukt VALUES (5, 1, 'Księgowość');
+INSERT INTO OStrukt VALUES (6, 5, 'Główna księgowa');
+
+INSERT INTO OZatrudn VALUES (1, 2003, 3);
+INSERT INTO OZatrudn VALUES (2, 2003, 3);
+INSERT INTO OZatrudn VALUES (3, 2003, 3);
+INSERT INTO OZatrudn VALUES (4, 2004, 3);
+INSERT INTO OZatrudn VALUES (5, 2004, 4);
+INSERT INTO OZatrudn VALUES (6, 2005, 4);
+INSERT INTO OZatrudn VALUES (7, 2005, 4);
+INSERT INTO OZatrudn VALUES (8, 2005, 6);
+INSERT INTO OZatrudn VALUES (9, 2005, 6);
+INSERT INTO OZatrudn VALUES (10, 2006, 1);
+COMMIT;

@@ -1,0 +1,173 @@
+// The real modal windows, headless, and the default handler's routing.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+
+#include "Dialogs.h"
+#include "Forms.h"
+#include "TextLayout.h"
+
+namespace {
+
+// Runs `inspect` on the modal window once it is open, then presses `key` in it.
+// A window that never closes is closed by force so a broken test cannot hang.
+void WhenModalOpens(std::function<void(QWidget*)> inspect, Qt::Key key = Qt::Key_Return) {
+  auto* timer = new QTimer;
+  auto started = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, [=] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) {
+      if (++*started > 200) timer->deleteLater();
+      return;
+    }
+    timer->stop();
+    timer->deleteLater();
+    inspect(modal);
+    QTest::keyClick(modal, key);
+    if (QApplication::activeModalWidget() == modal) modal->close();
+  });
+  timer->start(10);
+}
+
+struct BreakCase {
+  const char* text;
+  const char* expected;
+};
+
+TEST(BreakLines, EachKindOfLineEndBreaksOnce) {
+  const BreakCase cases[] = {
+      {"a\r\nb", "a\nb"}, {"a\n\rb", "a\nb"}, {"a\rb", "a\nb"}, {"a\nb", "a\nb"},
+      {"a\r\n\r\nb", "a\n\nb"}, {"a\r\r\nb", "a\n\nb"}, {"x\r", "x\n"}, {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BreakLines(c.text), c.expected) << c.text;
+}
+
+TEST(MessageBox, ShowsTheTextUnchangedWithOneOkAndNoIcon) {
+  bool seen = false;
+  WhenModalOpens([&](QWidget* modal) {
+    seen = true;
+    EXPECT_EQ(modal->windowTitle().toStdString(), Application->Title());
+    auto* label = modal->findChild<QLabel*>("messageText");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text().toStdString(), "Bez kropki\nŁódź");
+    EXPECT_LE(label->width(), QGuiApplication::primaryScreen()->availableGeometry().width() / 2);
+    auto buttons = modal->findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons[0]->text(), "OK");
+    EXPECT_TRUE(buttons[0]->isDefault());
+    QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_NEAR(modal->frameGeometry().center().x(), screen.center().x(), 2);
+  });
+  ShowMessage("Bez kropki\r\n\xA3\xF3\x64\x9F");  // "Łódź" in code page 1250
+  EXPECT_TRUE(seen);
+}
+
+TEST(MessageBox, EscapeClosesIt) {
+  bool seen = false;
+  WhenModalOpens([&](QWidget*) { seen = true; }, Qt::Key_Escape);
+  ShowMessage("x");
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST(MessageBox, ATextTallerThanTheScreenScrollsInsideTheBox) {
+  std::string report;
+  for (int i = 0; i < 50000; ++i) report += "\r\n2003, Zarzad\r\n Kadry\r Referent\r\r\n";
+  bool seen = false;
+  WhenModalOpens([&](QWidget* modal) {
+    seen = true;
+    QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE(modal->frameGeometry().height(), screen.height());
+    auto* view = modal->findChild<QPlainTextEdit*>("messageText");
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isReadOnly());
+    EXPECT_EQ(view->document()->blockCount(), 50000 * 5 + 1);
+  });
+  ShowMessage(report);
+  EXPECT_TRUE(seen);
+}
+
+TEST(DefaultHandler, ShowsTheMessageWithTheStopIcon) {
+  bool seen = false;
+  WhenModalOpens([&](QWidget* modal) {
+    seen = true;
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->icon(), QMessageBox::Critical);
+    EXPECT_EQ(box->text().toStdString(), "Table unknown?.");
+    EXPECT_EQ(box->windowTitle().toStdString(), Application->Title());
+  });
+  Application->HandleEvent([] { throw EDatabaseError("Table unknown?"); });
+  EXPECT_TRUE(seen);
+}
+
+class RecordingSeam : public TModalSeam {
+ public:
+  RecordingSeam() : previous_(SetModalSeam(this)) {}
+  ~RecordingSeam() override { SetModalSeam(previous_); }
+  void MessageBox(const std::string&, const std::string& text) override { messages.push_back(text); }
+  void ErrorBox(const std::string&, const std::string& text) override { errors.push_back(text); }
+  void ApplicationErrorBox(const std::string& text) override { errors.push_back("AE:" + text); }
+  std::optional<std::string> SaveDialog(const TSaveDialogRequest&) override { throw std::runtime_error("no"); }
+  std::vector<std::string> messages, errors;
+
+ private:
+  TModalSeam* previous_;
+};
+
+TEST(DefaultHandler, DropsTheSilentFailureAndNothingCrossesTheLoop) {
+  RecordingSeam seam;
+  Application->HandleEvent([] { throw EAbort("silent"); });
+  Application->HandleEvent([] { throw std::runtime_error("plain"); });
+  // A failure inside a queued Qt event reaches the handler too.
+  QTimer::singleShot(0, [] { throw EInOutError("File access denied", 5); });
+  QApplication::processEvents();
+  EXPECT_EQ(seam.errors, (std::vector<std::string>{"plain.", "File access denied."}));
+}
+
+TEST(SaveDialog, ADialogThatFailsToShowCountsAsNotConfirmed) {
+  RecordingSeam seam;
+  TSaveDialog dialog(nullptr);
+  dialog.FileName = "/x/KAMO_Zatrudnienie_Zmiana.TXT";
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(dialog.FileName, "/x/KAMO_Zatrudnienie_Zmiana.TXT");
+}
+
+TEST(SaveDialog, QtsOwnDialogWithTheGivenSettings) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "kamo-save-XXXXXX").string();
+  const char* folder = mkdtemp(pattern.data());
+  ASSERT_NE(folder, nullptr);
+  TSaveDialog dialog(nullptr);
+  dialog.Title = "Zapisz list\xEA stanowisk do pliku :";
+  dialog.Filter = "pliki tekstowe|*.txt";
+  dialog.InitialDir = "c:\\";
+  dialog.Options = ofOverwritePrompt | ofHideReadOnly | ofEnableSizing;
+  dialog.FileName = std::string(folder) + "/KAMO_Zatrudnienie_Zmiana.TXT";
+  WhenModalOpens([&](QWidget* modal) {
+    auto* files = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(files, nullptr);
+    EXPECT_EQ(files->windowTitle().toStdString(), "Zapisz listę stanowisk do pliku :");
+    EXPECT_TRUE(files->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_FALSE(files->testOption(QFileDialog::DontConfirmOverwrite));
+    EXPECT_EQ(files->nameFilters(), QStringList{"pliki tekstowe (*.txt)"});
+    EXPECT_EQ(files->defaultSuffix(), "");
+    EXPECT_EQ(files->directory().absolutePath().toStdString(), folder);
+  });
+  EXPECT_TRUE(dialog.Execute());
+  EXPECT_EQ(dialog.FileName, std::string(folder) + "/KAMO_Zatrudnienie_Zmiana.TXT");
+  rmdir(folder);
+}
+
+}  // namespace

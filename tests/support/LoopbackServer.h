@@ -1,0 +1,49 @@
+#pragma once
+// A real database server for one test, reachable on the loopback interface
+// only, with a root folder, lock folder and security database of its own, so
+// nothing of a system server is touched. Stopped at destruction; a test
+// process that dies takes it along.
+
+#include <sys/types.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TempDir.h"
+
+struct ServerUser {
+  std::string Name;
+  std::string Password;
+};
+
+class LoopbackServer {
+ public:
+  // SYSDBA and wuxa (who may create databases) with these passwords, plus
+  // any other users.
+  LoopbackServer(const std::string& sysdbaPassword, const std::string& wuxaPassword,
+                 const std::vector<ServerUser>& otherUsers = {});
+  ~LoopbackServer();
+  LoopbackServer(const LoopbackServer&) = delete;
+  LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+  int Port() const noexcept { return port_; }
+  // The DSN of a database file through this server.
+  std::string Dsn(const std::string& path) const;
+  // A folder for the server's database files.
+  const std::filesystem::path& DataFolder() const noexcept { return data_.Path(); }
+
+ private:
+  void BuildSecurityDatabase(const std::string& sysdbaPassword, const std::string& wuxaPassword,
+                             const std::vector<ServerUser>& otherUsers);
+  void WriteConfig(int port) const;
+  std::vector<std::pair<std::string, std::string>> LogOverlay() const;
+  bool TryStart(int port);
+  void Stop() noexcept;
+
+  TempDir root_;
+  TempDir data_;
+  std::string host_;  // as it goes into a DSN
+  pid_t pid_ = -1;
+  int port_ = 0;
+};

@@ -1,0 +1,151 @@
+// The main window as it is laid out and as it behaves without a database.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+
+#include "CodePage.h"
+#include "ConfigHome.h"
+#include "ModalRecorder.h"
+#include "Unit1.h"
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    config.WriteAliases("");
+    config.WriteSettings();
+    Application->CreateForm(form);
+  }
+  void TearDown() override {
+    delete form;
+    form = nullptr;
+  }
+  ConfigHome config;
+  ModalRecorder boxes;
+  TfrmMain* form = nullptr;
+};
+
+struct ControlCase {
+  const char* name;
+  int left, top, width, height;
+  const char* text;  // UTF-8
+  int pixelSize;
+  bool bold;
+};
+
+std::string Shown(TControl* control) {
+  if (auto* label = dynamic_cast<TLabel*>(control)) return label->Label()->text().toStdString();
+  if (auto* button = dynamic_cast<TBitBtn*>(control)) return button->Button()->text().toStdString();
+  return "";
+}
+
+TEST_F(MainWindowTest, IsLaidOutAsStored) {
+  EXPECT_EQ(form->Widget()->windowTitle().toStdString(), "Aktualizacja wersji modułu: kamoadmin w bazie danych");
+  EXPECT_EQ(form->Caption(), Cp1250FromUtf8("Aktualizacja wersji modułu: kamoadmin w bazie danych"));
+  EXPECT_EQ(form->Widget()->size(), QSize(425, 238));
+
+  const ControlCase cases[] = {
+      {"Label1", 40, 114, 280, 14, "- naciśnij START, aby rozpocząć proces aktualizacji. ", 12, false},
+      {"Label2", 40, 58, 124, 28, "- wybierz bazę danych:  ", 12, false},
+      {"Label3", 69, 8, 265, 29, "Program  należy uruchomić na komputerze z zainstalowanym systemem KAMO ", 12, true},
+      {"Label4", 40, 87, 246, 14, "- upewnij się, że masz bazę na WYŁĄCZNOŚĆ", 12, false},
+      {"bbStart", 137, 146, 105, 33, "START", 12, true},
+      {"ProgressBar", 25, 204, 352, 19, "", 11, false},
+      {"cmbAlias", 170, 54, 145, 21, "", 11, false},
+  };
+  for (const auto& c : cases) {
+    auto* control = dynamic_cast<TControl*>(form->FindComponent(c.name));
+    ASSERT_NE(control, nullptr) << c.name;
+    EXPECT_EQ(control->Widget()->geometry(), QRect(c.left, c.top, c.width, c.height)) << c.name;
+    EXPECT_EQ(Shown(control), c.text) << c.name;
+    EXPECT_EQ(control->Widget()->font().pixelSize(), c.pixelSize) << c.name;
+    EXPECT_EQ(control->Widget()->font().bold(), c.bold) << c.name;
+    EXPECT_EQ(control->Widget()->font().family(), "Tahoma") << c.name;
+  }
+  EXPECT_EQ(form->Label3->Label()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+  EXPECT_TRUE(form->Label3->Label()->wordWrap());
+  EXPECT_EQ(form->bbStart->Button()->palette().color(QPalette::ButtonText), QColor(0, 0, 128));
+  EXPECT_EQ(form->cmbAlias->Box()->palette().color(QPalette::Base), QColor(255, 255, 215));
+  EXPECT_EQ(form->ProgressBar->Min(), 0);
+  EXPECT_EQ(form->ProgressBar->Max(), 96);
+  EXPECT_EQ(form->ProgressBar->Step(), 1);
+  EXPECT_EQ(form->ProgressBar->Position(), 0);
+  EXPECT_EQ(form->sdSave->Filter, "pliki tekstowe|*.txt");
+  EXPECT_EQ(form->sdSave->InitialDir, "c:\\");
+  EXPECT_EQ(form->sdSave->Options, ofOverwritePrompt | ofHideReadOnly | ofEnableSizing);
+  EXPECT_EQ(form->IBDB->SQLDialect(), 1);
+  EXPECT_TRUE(form->IBDB->LoginPrompt());
+  EXPECT_FALSE(form->IBDB->Connected());
+}
+
+TEST_F(MainWindowTest, ComponentsAreCreatedInLayoutOrder) {
+  std::vector<std::string> names;
+  for (int i = 0; i < form->ComponentCount(); ++i) names.push_back(form->Components(i)->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Label1", "Label2", "Label3", "Label4", "bbStart", "ProgressBar",
+                                             "cmbAlias", "IBQry", "IBDB", "IBTrans", "IBDBInfo", "IBQryUpdate",
+                                             "sdSave"}));
+}
+
+TEST_F(MainWindowTest, ShownCentredWithTheFocusOnStartAndTabSkippingTheBar) {
+  form->Show();
+  QWidget* window = form->Widget();
+  window->activateWindow();
+  QApplication::processEvents();
+  EXPECT_TRUE(window->isVisible());
+  QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_NEAR(window->frameGeometry().center().x(), screen.center().x(), 1);
+  EXPECT_NEAR(window->frameGeometry().center().y(), screen.center().y(), 1);
+  EXPECT_EQ(QApplication::focusWidget(), form->bbStart->Widget());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), form->cmbAlias->Widget());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), form->bbStart->Widget());
+  // Moved away, it stays there when shown again.
+  window->move(3, 4);
+  form->Show();
+  QApplication::processEvents();
+  EXPECT_EQ(window->pos(), QPoint(3, 4));
+}
+
+TEST_F(MainWindowTest, ListKeepsItsItemsSortedWithDuplicatesAndTakesNoTyping) {
+  for (const char* name : {"KAMO_C", "kamo_a", "KAMO_B", "KAMO_C", "\xA3" "ODZ"})  // Ł in code page 1250
+    form->cmbAlias->Items().Add(name);
+  std::vector<std::string> items;
+  for (int i = 0; i < form->cmbAlias->Items().Count(); ++i) items.push_back(form->cmbAlias->Items().Strings(i));
+  EXPECT_EQ(items, (std::vector<std::string>{"kamo_a", "KAMO_B", "KAMO_C", "KAMO_C", "\xA3" "ODZ"}));
+  EXPECT_EQ(form->cmbAlias->ItemIndex(), -1);
+  EXPECT_FALSE(form->cmbAlias->Box()->isEditable());
+  EXPECT_EQ(form->cmbAlias->Box()->lineEdit(), nullptr);
+  EXPECT_EQ(form->cmbAlias->Box()->maxVisibleItems(), 8);
+  form->Show();
+  QTest::keyClicks(form->cmbAlias->Widget(), "xyz");
+  EXPECT_EQ(form->cmbAlias->Items().Count(), 5);
+}
+
+TEST_F(MainWindowTest, ResizingMovesNoControl) {
+  form->Show();
+  std::vector<QRect> before;
+  for (int i = 0; i < form->ComponentCount(); ++i)
+    if (auto* control = dynamic_cast<TControl*>(form->Components(i))) before.push_back(control->Widget()->geometry());
+  form->Widget()->resize(900, 700);
+  form->Widget()->showMaximized();
+  QApplication::processEvents();
+  std::vector<QRect> after;
+  for (int i = 0; i < form->ComponentCount(); ++i)
+    if (auto* control = dynamic_cast<TControl*>(form->Components(i))) after.push_back(control->Widget()->geometry());
+  EXPECT_EQ(before, after);
+}
+
+TEST_F(MainWindowTest, StartWithoutAChoiceAsksForADatabase) {
+  form->bbStart->Button()->click();
+  EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"message: " + Cp1250FromUtf8("Wybierz bazę danych.")}));
+  EXPECT_EQ(boxes.shown[0].caption, Application->Title());
+  EXPECT_EQ(form->ProgressBar->Position(), 0);
+}
+
+}  // namespace
