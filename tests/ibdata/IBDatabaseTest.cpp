@@ -1,10 +1,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include "AttachHolder.h"
 #include "IBDatabase.h"
 #include "IBErrors.h"
 #include "IBQuery.h"
 #include "IBTransaction.h"
+#include "LoopbackServer.h"
+#include "Process.h"
 #include "TempDir.h"
 #include "TestDatabase.h"
 
@@ -131,6 +136,25 @@ TEST_F(IBDatabaseTest, OwnerDestroysLastCreatedFirstWithEverythingOpen) {
   }
   // The transaction's destruction committed.
   EXPECT_EQ(QueryRows(path_, "SELECT A FROM T"), (std::vector<Row>{{"1"}}));
+}
+
+// A server holds the file and listens on the port the attaching process takes
+// for its default: were the path not kept to the embedded engine, the client
+// library would silently go through that server.
+TEST(IBDatabaseHostless, PathIsNeverOpenedThroughAServer) {
+  const DbLogin owner{"wuxa", "wuxa-pw", ""};
+  LoopbackServer server("sysdba-pw", owner.Password);
+  if (server.Host() != "127.0.0.1") GTEST_SKIP() << "the server cannot listen where the client would fall back to";
+  std::string path = (server.DataFolder() / "held.fdb").string();
+  CreateDatabase(server.Dsn(path), owner);
+  AttachHolder held(server.Dsn(path), owner);
+
+  TempDir dir;
+  ProcessSpec attach;
+  attach.Args = {ATTACH_HOLDER_PATH, path, owner.User, owner.Password};
+  attach.Env = {{"FIREBIRD", server.Root().string()}};
+  EXPECT_EQ(RunProcess(attach, dir.File("attach.log"), std::chrono::seconds(30)), 1);
+  EXPECT_THAT(ReadTextFile(dir.File("attach.log")), HasSubstr("Database already opened with engine instance"));
 }
 
 }  // namespace

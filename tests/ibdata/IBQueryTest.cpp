@@ -183,6 +183,15 @@ TEST_F(IBQueryTest, PreparedOnceAndRunWithChangingParameters) {
   }
   transaction_.Commit();
   EXPECT_EQ(QueryRows(path_, "SELECT IdZatr FROM OZatrudn"), (std::vector<Row>{{"4"}}));
+
+  // A select too: opened again with a new value, without preparing again.
+  query_.SetSQL("SELECT COUNT(*) FROM OZatrudn WHERE rok = ?");
+  for (auto [rok, count] : {std::pair{2023, 1}, std::pair{2024, 0}}) {
+    query_.Params(0).SetInteger(rok);
+    query_.Open();
+    EXPECT_EQ(query_.Fields(0).AsInteger(), count) << rok;
+    query_.Close();
+  }
 }
 
 TEST_F(IBQueryTest, ParametersSendBackWhatFieldsDelivered) {

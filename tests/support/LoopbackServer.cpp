@@ -30,8 +30,6 @@ void WriteTextFile(const fs::path& path, const std::string& text) {
   if (!file) throw std::runtime_error("cannot write " + path.string());
 }
 
-// A socket on the loopback address: IPv6's when the machine has one, because
-// a server listening on IPv4 writes a warning into the system server's log.
 int LoopbackSocket(bool ipv6, int port, sockaddr_storage& address, socklen_t& length) {
   address = {};
   if (ipv6) {
@@ -103,6 +101,14 @@ bool ListensInProcess(pid_t pid, bool ipv6, int port) {
 
 bool HasIpv6Loopback() { return FreePort(true) != 0; }
 
+// IPv4's loopback, where a client falls back to for a path it cannot open
+// itself; unless the server could write into the system server's log, since
+// a server listening on IPv4 writes a warning into its log at start.
+bool ListenOnIpv6() {
+  bool systemLogWritable = access(TESTSUPPORT_FIREBIRD_LOG_DIR, W_OK) == 0;
+  return systemLogWritable && !CanOverlayFolders() && HasIpv6Loopback();
+}
+
 }  // namespace
 
 LoopbackServer::LoopbackServer(const std::string& sysdbaPassword, const std::string& wuxaPassword,
@@ -111,10 +117,10 @@ LoopbackServer::LoopbackServer(const std::string& sysdbaPassword, const std::str
     fs::create_symlink(fs::path(TESTSUPPORT_FIREBIRD_ROOT) / part, root_.Path() / part);
   WriteConfig(0);
   BuildSecurityDatabase(sysdbaPassword, wuxaPassword, otherUsers);
-  bool ipv6 = HasIpv6Loopback();
-  host_ = ipv6 ? "[::1]" : "127.0.0.1";
+  ipv6_ = ListenOnIpv6();
+  host_ = ipv6_ ? "[::1]" : "127.0.0.1";
   for (int attempt = 0; attempt < 5; ++attempt) {
-    int port = FreePort(ipv6);
+    int port = FreePort(ipv6_);
     if (port == 0) continue;
     WriteConfig(port);
     if (TryStart(port)) {
@@ -145,7 +151,7 @@ void LoopbackServer::WriteConfig(int port) const {
   std::string config = "ServerMode = Super\nSecurityDatabase = " + (root_.Path() / "security3.fdb").string() + "\n";
   if (port != 0) {
     config += "RemoteServicePort = " + std::to_string(port) + "\n";
-    config += "RemoteBindAddress = " + std::string(host_ == "[::1]" ? "::1" : "127.0.0.1") + "\n";
+    config += "RemoteBindAddress = " + std::string(ipv6_ ? "::1" : "127.0.0.1") + "\n";
   }
   WriteTextFile(root_.Path() / "firebird.conf", config);
 }
@@ -189,7 +195,6 @@ bool LoopbackServer::TryStart(int port) {
     throw;
   }
   close(log);
-  bool ipv6 = host_ == "[::1]";
   auto deadline = std::chrono::steady_clock::now() + 10s;
   while (std::chrono::steady_clock::now() < deadline) {
     int status = 0;
@@ -197,8 +202,8 @@ bool LoopbackServer::TryStart(int port) {
       pid_ = -1;
       return false;
     }
-    if (PortAnswers(ipv6, port)) {
-      if (ListensInProcess(pid_, ipv6, port)) return true;
+    if (PortAnswers(ipv6_, port)) {
+      if (ListensInProcess(pid_, ipv6_, port)) return true;
       break;  // someone else's: try another port
     }
     std::this_thread::sleep_for(10ms);

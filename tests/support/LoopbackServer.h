@@ -28,10 +28,16 @@ class LoopbackServer {
   LoopbackServer& operator=(const LoopbackServer&) = delete;
 
   int Port() const noexcept { return port_; }
+  // "127.0.0.1", or "[::1]" where the server's log could not be kept from the
+  // system server's log folder.
+  const std::string& Host() const noexcept { return host_; }
   // The DSN of a database file through this server.
   std::string Dsn(const std::string& path) const;
   // A folder for the server's database files.
   const std::filesystem::path& DataFolder() const noexcept { return data_.Path(); }
+  // The server's root folder. As FIREBIRD of a client process it makes this
+  // server's port that client's default one.
+  const std::filesystem::path& Root() const noexcept { return root_.Path(); }
 
  private:
   void BuildSecurityDatabase(const std::string& sysdbaPassword, const std::string& wuxaPassword,
@@ -43,6 +49,7 @@ class LoopbackServer {
 
   TempDir root_;
   TempDir data_;
+  bool ipv6_ = false;
   std::string host_;  // as it goes into a DSN
   pid_t pid_ = -1;
   int port_ = 0;

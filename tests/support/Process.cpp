@@ -68,6 +68,20 @@ pid_t StartProcess(const ProcessSpec& spec) {
   return pid;
 }
 
+bool CanOverlayFolders() {
+  static const bool can = [] {
+    pid_t pid = fork();
+    if (pid == 0) {
+      bool ok = unshare(CLONE_NEWNS) == 0 && mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+      _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }();
+  return can;
+}
+
 bool WaitForExit(pid_t pid, std::chrono::milliseconds timeout, int* status) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {

@@ -21,6 +21,9 @@ struct ProcessSpec {
 
 pid_t StartProcess(const ProcessSpec& spec);
 
+// Whether a child's Overlays take effect here.
+bool CanOverlayFolders();
+
 // True when the child ended within the time; its wait status then in *status.
 bool WaitForExit(pid_t pid, std::chrono::milliseconds timeout, int* status = nullptr);
 
