@@ -8,10 +8,11 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPlainTextEdit>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringListModel>
 #include <QVBoxLayout>
 
 #include "Cp1250.h"
@@ -73,12 +74,16 @@ class MessageDialog : public QDialog {
       label->setFixedWidth(std::min(maxWidth, std::max(needed.width() + 2, 60)));
       layout->addWidget(label);
     } else {
-      // A text taller than the screen scrolls inside the box.
-      auto* view = new QPlainTextEdit(this);
+      // A text taller than the screen scrolls inside the box. A list of its
+      // lines lays out only what is in sight, so tens of thousands of lines
+      // show at once.
+      auto* model = new QStringListModel(text.split('\n'), this);
+      auto* view = new QListView(this);
       view->setObjectName("messageText");
-      view->setReadOnly(true);
-      view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-      view->setPlainText(text);
+      view->setUniformItemSizes(true);
+      view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+      view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+      view->setModel(model);
       view->setFixedSize(maxWidth, maxTextHeight);
       layout->addWidget(view);
     }

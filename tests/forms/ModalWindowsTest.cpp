@@ -7,7 +7,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPlainTextEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -90,10 +90,13 @@ TEST(MessageBox, ATextTallerThanTheScreenScrollsInsideTheBox) {
     seen = true;
     QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE(modal->frameGeometry().height(), screen.height());
-    auto* view = modal->findChild<QPlainTextEdit*>("messageText");
+    auto* view = modal->findChild<QListView*>("messageText");
     ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(view->isReadOnly());
-    EXPECT_EQ(view->document()->blockCount(), 50000 * 5 + 1);
+    EXPECT_EQ(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+    // Every line of the text is there, none cut.
+    ASSERT_EQ(view->model()->rowCount(), 50000 * 5 + 1);
+    EXPECT_EQ(view->model()->index(1, 0).data().toString().toStdString(), "2003, Zarzad");
+    EXPECT_EQ(view->model()->index(2, 0).data().toString().toStdString(), " Kadry");
   });
   ShowMessage(report);
   EXPECT_TRUE(seen);

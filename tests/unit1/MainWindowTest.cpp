@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
 
@@ -125,6 +127,22 @@ TEST_F(MainWindowTest, ListKeepsItsItemsSortedWithDuplicatesAndTakesNoTyping) {
   form->Show();
   QTest::keyClicks(form->cmbAlias->Widget(), "xyz");
   EXPECT_EQ(form->cmbAlias->Items().Count(), 5);
+}
+
+TEST_F(MainWindowTest, DroppedDownTheListShowsAtMostEightRows) {
+  form->Show();
+  QComboBox* box = form->cmbAlias->Box();
+  for (int rows : {3, 20}) {
+    box->clear();
+    for (int i = 0; i < rows; ++i) form->cmbAlias->Items().Add("KAMO_" + std::to_string(100 + i));
+    box->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView* view = box->view();
+    const int rowHeight = view->sizeHintForRow(0);
+    const int shown = view->viewport()->height() / rowHeight;
+    EXPECT_EQ(shown, std::min(rows, 8)) << rows << " items";
+    box->hidePopup();
+  }
 }
 
 TEST_F(MainWindowTest, ResizingMovesNoControl) {
