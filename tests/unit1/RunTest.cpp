@@ -127,7 +127,9 @@ TEST_F(RunTest, OnlyAnExactVersionInTheFirstRowIsAccepted) {
 }
 
 TEST_F(RunTest, StartAgainAfterARefusalClosesTheOldConnectionFirst) {
-  MakeKamo({true, true, "kamo84"});
+  KamoOptions refused;
+  refused.Version = "kamo84";
+  MakeKamo(refused);
   OpenWindow();
   Choose("KAMO");
   Start();
