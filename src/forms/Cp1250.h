@@ -6,4 +6,3 @@
 #include <string_view>
 
 QString FromCp1250(std::string_view bytes);
-std::string ToCp1250(const QString& text);

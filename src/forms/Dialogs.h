@@ -3,7 +3,6 @@
 // "Application Error" box and the save dialog. All of them pass through one
 // seam, which a test can replace to read what would be shown and answer it.
 
-#include <memory>
 #include <optional>
 #include <string>
 

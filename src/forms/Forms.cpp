@@ -60,6 +60,7 @@ TApplication::~TApplication() {
   if (Application == this) Application = nullptr;
 }
 
+// Nothing to prepare here: Qt needs no start-up hooks of the program's.
 void TApplication::Initialize() {}
 
 void TApplication::Run() {
