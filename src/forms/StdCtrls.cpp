@@ -78,7 +78,7 @@ int TComboBoxStrings::Add(const std::string& text) {
   }
   int before = box->count();
   int chosen = box->currentIndex();
-  box->insertItem(position, shown, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+  box->insertItem(position, shown);
   if (box->count() != before + 1) throw EOutOfResources("Unable to insert a line");
   box->setItemData(position, QByteArray(text.data(), static_cast<qsizetype>(text.size())), kBytesRole);
   // Adding to a list chooses nothing: Qt would choose the first item added.
