@@ -11,9 +11,6 @@
 
 #include "Dialogs.h"
 #include "Forms.h"
-#include "IBDatabase.h"
-#include "IBQuery.h"
-#include "IBTransaction.h"
 #include "Settings.h"
 #include "TempDir.h"
 #include "TestDatabase.h"
@@ -26,11 +23,11 @@ class Answers : public TModalSeam {
  public:
   explicit Answers(std::string file) : file_(std::move(file)) { SetModalSeam(this); }
   ~Answers() override { SetModalSeam(nullptr); }
-  void MessageBox(const std::string&, const std::string& text) override { lastMessage = text.substr(0, 60); }
+  void MessageBox(const std::string&, const std::string&) override {}
   void ErrorBox(const std::string&, const std::string& text) override { error = text; }
   void ApplicationErrorBox(const std::string& text) override { error = text; }
   std::optional<std::string> SaveDialog(const TSaveDialogRequest&) override { return file_; }
-  std::string lastMessage, error;
+  std::string error;
 
  private:
   std::string file_;

@@ -64,14 +64,13 @@ class MessageDialog : public QDialog {
     // Room the box itself takes beside its text: margins and the button row.
     const int maxTextHeight = desktop.height() - 120;
     QFontMetrics metrics(font());
-    if (TextFitsLabel(text, metrics, maxWidth, maxTextHeight)) {
+    if (std::optional<QSize> needed = WrappedTextSize(text, metrics, maxWidth, maxTextHeight)) {
       auto* label = new QLabel(text, this);
       label->setObjectName("messageText");
       label->setTextFormat(Qt::PlainText);
       label->setWordWrap(true);
       label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-      QRect needed = metrics.boundingRect(QRect(0, 0, maxWidth, 1 << 28), Qt::TextWordWrap, text);
-      label->setFixedWidth(std::min(maxWidth, std::max(needed.width() + 2, 60)));
+      label->setFixedWidth(std::min(maxWidth, std::max(needed->width() + 2, 60)));
       layout->addWidget(label);
     } else {
       // A text taller than the screen scrolls inside the box. A list of its

@@ -16,12 +16,13 @@ std::string BreakLines(std::string_view text) {
   return out;
 }
 
-bool TextFitsLabel(const QString& text, const QFontMetrics& metrics, int maxWidth, int maxHeight) {
+std::optional<QSize> WrappedTextSize(const QString& text, const QFontMetrics& metrics, int maxWidth, int maxHeight) {
   // Cheap test first: a long report is never measured as a whole.
   qsizetype lines = text.count('\n') + 1;
-  if (lines * metrics.lineSpacing() > maxHeight) return false;
+  if (lines * metrics.lineSpacing() > maxHeight) return std::nullopt;
   QRect needed = metrics.boundingRect(QRect(0, 0, maxWidth, 1 << 28), Qt::TextWordWrap, text);
-  return needed.height() <= maxHeight;
+  if (needed.height() > maxHeight) return std::nullopt;
+  return needed.size();
 }
 
 QStringList NameFilters(const QString& filter) {

@@ -118,7 +118,6 @@ LoopbackServer::LoopbackServer(const std::string& sysdbaPassword, const std::str
   WriteConfig(0);
   BuildSecurityDatabase(sysdbaPassword, wuxaPassword, otherUsers);
   ipv6_ = ListenOnIpv6();
-  host_ = ipv6_ ? "[::1]" : "127.0.0.1";
   for (int attempt = 0; attempt < 5; ++attempt) {
     int port = FreePort(ipv6_);
     if (port == 0) continue;
@@ -135,7 +134,7 @@ LoopbackServer::LoopbackServer(const std::string& sysdbaPassword, const std::str
 LoopbackServer::~LoopbackServer() { Stop(); }
 
 std::string LoopbackServer::Dsn(const std::string& path) const {
-  return host_ + "/" + std::to_string(port_) + ":" + path;
+  return Host() + "/" + std::to_string(port_) + ":" + path;
 }
 
 // The engine writes its log into the system server's log folder, whatever

@@ -30,7 +30,7 @@ class LoopbackServer {
   int Port() const noexcept { return port_; }
   // "127.0.0.1", or "[::1]" where the server's log could not be kept from the
   // system server's log folder.
-  const std::string& Host() const noexcept { return host_; }
+  std::string Host() const { return ipv6_ ? "[::1]" : "127.0.0.1"; }
   // The DSN of a database file through this server.
   std::string Dsn(const std::string& path) const;
   // A folder for the server's database files.
@@ -50,7 +50,6 @@ class LoopbackServer {
   TempDir root_;
   TempDir data_;
   bool ipv6_ = false;
-  std::string host_;  // as it goes into a DSN
   pid_t pid_ = -1;
   int port_ = 0;
 };
