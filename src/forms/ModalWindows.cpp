@@ -8,11 +8,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
-#include <QListView>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QStringListModel>
 #include <QVBoxLayout>
 
 #include "Cp1250.h"
@@ -73,16 +72,16 @@ class MessageDialog : public QDialog {
       label->setFixedWidth(std::min(maxWidth, std::max(needed->width() + 2, 60)));
       layout->addWidget(label);
     } else {
-      // A text taller than the screen scrolls inside the box. A list of its
-      // lines lays out only what is in sight, so tens of thousands of lines
-      // show at once.
-      auto* model = new QStringListModel(text.split('\n'), this);
-      auto* view = new QListView(this);
+      // A text taller than the screen scrolls inside the box, in a read-only
+      // plain-text view: it lays out only what is in sight, and screen readers
+      // read it as one text.
+      auto* view = new QPlainTextEdit(this);
       view->setObjectName("messageText");
-      view->setUniformItemSizes(true);
-      view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-      view->setSelectionMode(QAbstractItemView::ExtendedSelection);
-      view->setModel(model);
+      view->setReadOnly(true);
+      view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+      view->setLineWrapMode(QPlainTextEdit::NoWrap);
+      view->setUndoRedoEnabled(false);
+      view->setPlainText(text);
       view->setFixedSize(maxWidth, maxTextHeight);
       layout->addWidget(view);
     }

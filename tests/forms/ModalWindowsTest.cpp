@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
-#include <QListView>
+#include <QPlainTextEdit>
+#include <QTextBlock>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "Cp1250.h"
 #include "Dialogs.h"
 #include "Forms.h"
 #include "TextLayout.h"
@@ -90,16 +93,73 @@ TEST(MessageBox, ATextTallerThanTheScreenScrollsInsideTheBox) {
     seen = true;
     QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE(modal->frameGeometry().height(), screen.height());
-    auto* view = modal->findChild<QListView*>("messageText");
+    auto* view = modal->findChild<QPlainTextEdit*>("messageText");
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->editTriggers(), QAbstractItemView::NoEditTriggers);
-    // Every line of the text is there, none cut.
-    ASSERT_EQ(view->model()->rowCount(), 50000 * 5 + 1);
-    EXPECT_EQ(view->model()->index(1, 0).data().toString().toStdString(), "2003, Zarzad");
-    EXPECT_EQ(view->model()->index(2, 0).data().toString().toStdString(), " Kadry");
+    EXPECT_TRUE(view->isReadOnly());
+    // Every line of the text is there, none cut, each line end one break.
+    EXPECT_EQ(view->blockCount(), 50000 * 5 + 1);
+    EXPECT_EQ(view->document()->findBlockByNumber(1).text().toStdString(), "2003, Zarzad");
+    EXPECT_EQ(view->document()->findBlockByNumber(2).text().toStdString(), " Kadry");
+    EXPECT_EQ(view->toPlainText().toStdString(), BreakLines(report));
+    EXPECT_EQ(modal->focusWidget(), modal->findChild<QPushButton*>());
   });
   ShowMessage(report);
   EXPECT_TRUE(seen);
+}
+
+// The text a screen reader reads from the box, and the box's one button.
+struct SpokenBox {
+  std::string title, text, button;
+  int buttons = 0;
+};
+
+SpokenBox Speak(QWidget* modal) {
+  SpokenBox spoken;
+  spoken.title = QAccessible::queryAccessibleInterface(modal)->text(QAccessible::Name).toStdString();
+  if (auto* view = modal->findChild<QPlainTextEdit*>()) {
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(view)->textInterface();
+    spoken.text = text->text(0, text->characterCount()).toStdString();
+  } else {
+    for (QLabel* label : modal->findChildren<QLabel*>())
+      if (!label->text().isEmpty()) spoken.text = QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name).toStdString();
+  }
+  for (QPushButton* button : modal->findChildren<QPushButton*>()) {
+    ++spoken.buttons;
+    spoken.button = QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name).toStdString();
+  }
+  return spoken;
+}
+
+TEST(EveryBox, IsItsOwnTitledModalWindowReadAsShownWithOneOk) {
+  std::string tall;
+  for (int i = 0; i < 2000; ++i) tall += "2003, Zarz\xB9" "d\n\r Kadry\r\n";
+  struct Case {
+    const char* what;
+    std::function<void()> show;
+    std::string title, text;
+  };
+  const Case cases[] = {
+      {"message", [] { ShowMessage("Sukces.\n\rDalej\r\n<b>x</b>"); }, Application->Title(), "Sukces.\nDalej\n<b>x</b>"},
+      {"tall message", [&] { ShowMessage(tall); }, Application->Title(), FromCp1250(BreakLines(tall)).toStdString()},
+      {"default handler", [] { Application->HandleEvent([] { throw EDatabaseError("B\xB3\xB9" "d\n\rdalej"); }); },
+       Application->Title(), "B\xC5\x82\xC4\x85" "d\ndalej."},
+      {"application error", [] { QtModalWindows().ApplicationErrorBox("Exception X\r\nat 1"); },
+       "Application Error", "Exception X\nat 1"},
+  };
+  for (const auto& c : cases) {
+    SpokenBox spoken;
+    bool topLevel = false;
+    WhenModalOpens([&](QWidget* modal) {
+      spoken = Speak(modal);
+      topLevel = modal->isWindow() && modal->isModal();
+    });
+    c.show();
+    EXPECT_TRUE(topLevel) << c.what;
+    EXPECT_EQ(spoken.title, c.title) << c.what;
+    EXPECT_EQ(spoken.text, c.text) << c.what;
+    EXPECT_EQ(spoken.buttons, 1) << c.what;
+    EXPECT_EQ(spoken.button, "OK") << c.what;
+  }
 }
 
 TEST(DefaultHandler, ShowsTheMessageWithTheStopIcon) {

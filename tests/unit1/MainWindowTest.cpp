@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QAbstractItemView>
@@ -112,6 +113,33 @@ TEST_F(MainWindowTest, ShownCentredWithTheFocusOnStartAndTabSkippingTheBar) {
   form->Show();
   QApplication::processEvents();
   EXPECT_EQ(window->pos(), QPoint(3, 4));
+}
+
+// What a screen reader is given for a widget.
+std::string Spoken(QWidget* widget, QAccessible::Text kind = QAccessible::Name) {
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+  return accessible != nullptr ? accessible->text(kind).toStdString() : "<none>";
+}
+
+TEST_F(MainWindowTest, ScreenReadersGetEveryTextAsShown) {
+  form->cmbAlias->Items().Add("KAMO_\xA3" "ODZ");  // Ł in code page 1250
+  form->cmbAlias->Items().Add("KAMO_A");
+  form->cmbAlias->SetItemIndex(1);
+  form->Show();
+  EXPECT_EQ(Spoken(form->Widget()), form->Widget()->windowTitle().toStdString());
+  for (TLabel* label : {form->Label1, form->Label2, form->Label3, form->Label4}) {
+    EXPECT_EQ(Spoken(label->Widget()), label->Label()->text().toStdString());
+    EXPECT_EQ(Spoken(label->Widget(), QAccessible::Description), "");
+  }
+  EXPECT_EQ(Spoken(form->bbStart->Widget()), "START");
+  EXPECT_EQ(Spoken(form->bbStart->Widget(), QAccessible::Description), "");
+  QComboBox* box = form->cmbAlias->Box();
+  EXPECT_EQ(Spoken(box, QAccessible::Value), "KAMO_\xC5\x81ODZ");
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(box->view());
+  ASSERT_NE(list, nullptr);
+  std::vector<std::string> items;
+  for (int i = 0; i < list->childCount(); ++i) items.push_back(list->child(i)->text(QAccessible::Name).toStdString());
+  EXPECT_EQ(items, (std::vector<std::string>{"KAMO_A", "KAMO_\xC5\x81ODZ"}));
 }
 
 TEST_F(MainWindowTest, ListKeepsItsItemsSortedWithDuplicatesAndTakesNoTyping) {
