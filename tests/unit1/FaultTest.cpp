@@ -160,6 +160,7 @@ TEST_F(FaultTest, AProgramKilledInTheMiddleOfTheCleanUpKeepsEveryEntry) {
   ProcessSpec run;
   std::string shown = dir.File("shown");
   run.Args = {RUN_START_PATH, remote, shown, kServerLogin.Password};
+  run.Env = {{"TMPDIR", dir.Path().string()}};  // its configuration, left behind by the kill
   pid_t program = StartProcess(run);
   WaitUntil([&] { return fs::exists(mark) || WaitForExit(program, 0ms); });
   const bool reachedTheMark = fs::exists(mark);
@@ -263,7 +264,8 @@ TEST_F(FaultTest, ADatabaseTheProgramMayNotWriteIsRefusedWithNothingLost) {
     GiveToOrdinaryUser(own / "lock");
     ProcessSpec run;
     run.Args = {RUN_START_PATH, db, (own / "shown").string()};
-    run.Env = {{"FIREBIRD_LOCK", (own / "lock").string()}, {"HOME", own.string()}};
+    run.Env = {{"FIREBIRD_LOCK", (own / "lock").string()}, {"HOME", own.string()}, {"TMPDIR", own.string()},
+               {"XDG_RUNTIME_DIR", (own / "runtime").string()}};
     run.User = {kOrdinaryUser, kOrdinaryGroup};
     std::string log = dir.File("run.log");
     ASSERT_EQ(RunProcess(run, log, 120s), 0) << ReadTextFile(log);
