@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -148,6 +149,8 @@ std::vector<std::pair<std::string, std::string>> LoopbackServer::LogOverlay() co
 
 void LoopbackServer::WriteConfig(int port) const {
   std::string config = "ServerMode = Super\nSecurityDatabase = " + (root_.Path() / "security3.fdb").string() + "\n";
+  // Tests may give a table an external file, in the data folder only.
+  config += "ExternalFileAccess = Restrict " + data_.Path().string() + "\n";
   if (port != 0) {
     config += "RemoteServicePort = " + std::to_string(port) + "\n";
     config += "RemoteBindAddress = " + std::string(ipv6_ ? "::1" : "127.0.0.1") + "\n";
@@ -209,6 +212,20 @@ bool LoopbackServer::TryStart(int port) {
   }
   Stop();
   return false;
+}
+
+void LoopbackServer::Crash() noexcept {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  StopProcess(pid_, 10s);  // only reaps it
+  pid_ = -1;
+}
+
+void LoopbackServer::Start() {
+  if (pid_ > 0) return;
+  if (!TryStart(port_))
+    throw std::runtime_error("the loopback server did not start again:\n" +
+                             ReadTextFile((root_.Path() / "server.log").string()));
 }
 
 void LoopbackServer::Stop() noexcept {

@@ -39,13 +39,19 @@ class LoopbackServer {
   // server's port that client's default one.
   const std::filesystem::path& Root() const noexcept { return root_.Path(); }
 
+  // Ends the server as a crash would: SIGKILL, no shutdown of its own.
+  void Crash() noexcept;
+  // Shuts the server down in order, as a DBA stopping the service would.
+  void Stop() noexcept;
+  // Starts it again on its port, with the same files, after Crash or Stop.
+  void Start();
+
  private:
   void BuildSecurityDatabase(const std::string& sysdbaPassword, const std::string& wuxaPassword,
                              const std::vector<ServerUser>& otherUsers);
   void WriteConfig(int port) const;
   std::vector<std::pair<std::string, std::string>> LogOverlay() const;
   bool TryStart(int port);
-  void Stop() noexcept;
 
   TempDir root_;
   TempDir data_;

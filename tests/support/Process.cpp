@@ -1,6 +1,7 @@
 #include "Process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -41,6 +42,7 @@ pid_t StartProcess(const ProcessSpec& spec) {
   std::vector<std::pair<const char*, const char*>> overlays;
   for (const auto& [target, source] : spec.Overlays) overlays.emplace_back(target.c_str(), source.c_str());
 
+  const bool switchUser = spec.User.has_value() && geteuid() == 0;
   int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
   if (devNull < 0) throw std::system_error(errno, std::generic_category(), "open /dev/null");
   int in = spec.StdIn >= 0 ? spec.StdIn : devNull;
@@ -53,6 +55,10 @@ pid_t StartProcess(const ProcessSpec& spec) {
     if (!overlays.empty() && unshare(CLONE_NEWNS) == 0 &&
         mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0)
       for (const auto& [target, source] : overlays) mount(source, target, nullptr, MS_BIND, nullptr);
+    if (switchUser) {
+      const auto [uid, gid] = *spec.User;
+      if (setgroups(0, nullptr) != 0 || setresgid(gid, gid, gid) != 0 || setresuid(uid, uid, uid) != 0) _exit(126);
+    }
     dup2(in, 0);
     dup2(out, 1);
     dup2(out, 2);

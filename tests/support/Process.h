@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct ProcessSpec {
   // Folders laid over others (target, source) in a mount namespace of the
   // child's own; skipped where the user may not (anyone but root).
   std::vector<std::pair<std::string, std::string>> Overlays;
+  // The user and group the child runs as; only root may switch, so anyone
+  // else's child runs as themselves.
+  std::optional<std::pair<uid_t, gid_t>> User;
 };
 
 pid_t StartProcess(const ProcessSpec& spec);

@@ -45,20 +45,39 @@ struct Session {
   throw std::runtime_error(what + " failed: " + sql + "\n" + e.what());
 }
 
+// The login's part of an attachment's parameters, with the embedded engine
+// alone for a path.
+std::string LoginDpb(const std::string& database, const DbLogin& login) {
+  std::string dpb(1, static_cast<char>(isc_dpb_version1));
+  AddDpb(dpb, isc_dpb_user_name, login.User);
+  AddDpb(dpb, isc_dpb_password, login.Password);
+  if (IsLocalPath(database)) AddDpb(dpb, isc_dpb_config, "Providers=Engine12");
+  return dpb;
+}
+
 }  // namespace
 
 void CreateDatabase(const std::string& database, const DbLogin& login) {
   EnsureFirebirdLock();
   TIBClientLibrary& api = IBClient();
-  std::string dpb(1, static_cast<char>(isc_dpb_version1));
-  AddDpb(dpb, isc_dpb_user_name, login.User);
-  AddDpb(dpb, isc_dpb_password, login.Password);
+  std::string dpb = LoginDpb(database, login);
   AddDpb(dpb, isc_dpb_sql_dialect, std::string("\1\0\0\0", 4));
   AddDpb(dpb, isc_dpb_set_db_charset, "NONE");
-  if (IsLocalPath(database)) AddDpb(dpb, isc_dpb_config, "Providers=Engine12");
   ISC_STATUS_ARRAY status;
   isc_db_handle handle = 0;
   if (api.isc_create_database(status, 0, database.c_str(), &handle, static_cast<short>(dpb.size()), dpb.data(), 0))
+    RaiseStatus(status);
+  if (api.isc_detach_database(status, &handle)) RaiseStatus(status);
+}
+
+void SetDatabaseReadOnly(const std::string& database, bool readOnly, const DbLogin& login) {
+  EnsureFirebirdLock();
+  TIBClientLibrary& api = IBClient();
+  std::string dpb = LoginDpb(database, login);
+  AddDpb(dpb, isc_dpb_set_db_readonly, std::string(1, readOnly ? '\1' : '\0'));
+  ISC_STATUS_ARRAY status;
+  isc_db_handle handle = 0;
+  if (api.isc_attach_database(status, 0, database.c_str(), &handle, static_cast<short>(dpb.size()), dpb.data()))
     RaiseStatus(status);
   if (api.isc_detach_database(status, &handle)) RaiseStatus(status);
 }

@@ -20,6 +20,9 @@ using Row = std::vector<std::optional<std::string>>;
 // user (WUXA by default), default page size.
 void CreateDatabase(const std::string& database, const DbLogin& login = {});
 
+// Puts the database into read-only mode, or back; nobody else may be attached.
+void SetDatabaseReadOnly(const std::string& database, bool readOnly, const DbLogin& login = {});
+
 // Runs each statement (DDL or DML, so no SET TERM) and commits after each.
 void ExecSql(const std::string& database, const std::vector<std::string>& statements, const DbLogin& login = {});
 
