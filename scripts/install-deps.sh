@@ -9,7 +9,7 @@ packages=(
   libgtest-dev googletest
   libfbclient2 firebird3.0-server-core firebird3.0-utils firebird-dev firebird3.0-server
   fonts-wine
-  xvfb xdotool imagemagick jwm
+  xvfb xdotool x11-utils imagemagick jwm
 )
 
 missing=()
