@@ -90,6 +90,7 @@ wait_exit "$app"
 rc=$?
 [ "$rc" -eq 0 ] || fail "closing the window with Alt+F4 gave exit code $rc"
 
+# The version and the structure stay; of the entries, the single ones.
 expected_rows=$(printf '%s\n' 'kamo85 0' \
   "1 0 Zarz$(printf '\xb9')d" '2 1 Kadry' '3 2 Referent' "4 1 Ksi$(printf '\xea')gowo$(printf '\x9c\xe6')" \
   '3 2004 3' '6 2005 2')
