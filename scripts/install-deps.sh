@@ -5,11 +5,11 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  qt6-base-dev qt6-translations-l10n
+  qt6-base-dev qt6-translations-l10n qt6-wayland
   libgtest-dev googletest
   libfbclient2 firebird3.0-server-core firebird3.0-utils firebird-dev firebird3.0-server
   fonts-wine
-  xvfb xdotool imagemagick jwm
+  xvfb xauth xdotool x11-utils imagemagick jwm
 )
 
 missing=()
@@ -18,14 +18,19 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+sudo=
 if [ "$(id -u)" -ne 0 ]; then
-  sudo=sudo
-else
-  sudo=
+  # Never a password prompt: without sudo rights that need none, say what to do.
+  if ! command -v sudo >/dev/null || ! sudo -n true 2>/dev/null; then
+    echo "Missing Debian packages: ${missing[*]}" >&2
+    echo "Install them as root (apt-get install ${missing[*]}), then run this again." >&2
+    exit 1
+  fi
+  sudo="sudo -n"
 fi
 echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq >/dev/null
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Through env: sudo would drop an exported variable.
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 # The server package's service cannot start here; nothing must be left running.
 pkill -x firebird 2>/dev/null || true

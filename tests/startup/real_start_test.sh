@@ -5,29 +5,11 @@
 # gives exit code 0.
 set -u
 exe=$1
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+source "$(dirname "$0")/x_session.sh"
+start_x_session
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
-jwm >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.5
-
-export XDG_CONFIG_HOME="$work/config"
-mkdir -p "$XDG_CONFIG_HOME/kamoadmin-update"
 : >"$XDG_CONFIG_HOME/kamoadmin-update/aliases.conf"
 settings="$XDG_CONFIG_HOME/kamoadmin-update/settings.conf"
-unset QT_QPA_PLATFORM
 
 # 1. The client library cannot be loaded.
 printf 'client_library=libno-such-client.so.9\npassword=x\n' >"$settings"
@@ -35,13 +17,10 @@ chmod 600 "$settings"
 "$exe" &
 app=$!
 pids+=($app)
-box=$(timeout 20 xdotool search --sync --name '^Application Error$' | head -n 1)
-[ -n "$box" ] || fail "no Application Error box"
-[ -z "$(xdotool search --name 'Aktualizacja wersji' 2>/dev/null)" ] || fail "the main window was shown"
-xdotool windowactivate --sync "$box" >/dev/null 2>&1
-xdotool key --window "$box" Return
-timeout 20 tail --pid="$app" -f /dev/null
-wait "$app"
+box=$(wait_window "$app" "Application Error") || exit 1
+[ -z "$(xdotool search --onlyvisible --name 'Aktualizacja wersji' 2>/dev/null)" ] || fail "the main window was shown"
+press "$box" Return
+wait_exit "$app"
 rc=$?
 [ "$rc" -eq 1 ] || fail "failed start gave exit code $rc"
 
@@ -50,12 +29,9 @@ printf 'password=x\n' >"$settings"
 "$exe" &
 app=$!
 pids+=($app)
-window=$(timeout 20 xdotool search --sync --name 'Aktualizacja wersji' | head -n 1)
-[ -n "$window" ] || fail "no main window"
-xdotool windowactivate --sync "$window" >/dev/null 2>&1
-xdotool key --window "$window" alt+F4
-timeout 20 tail --pid="$app" -f /dev/null
-wait "$app"
+window=$(wait_window "$app" "Aktualizacja wersji modułu: kamoadmin w bazie danych") || exit 1
+press "$window" alt+F4
+wait_exit "$app"
 rc=$?
 [ "$rc" -eq 0 ] || fail "closing the window gave exit code $rc"
 echo "real start: passed"
