@@ -29,8 +29,11 @@ if [ "$(id -u)" -ne 0 ]; then
   sudo="sudo -n"
 fi
 echo "Installing: ${missing[*]}"
+# A Firebird server already running is somebody's: only one the install starts is stopped.
+running=$(pgrep -x firebird || true)
 $sudo apt-get update -qq >/dev/null
 # Through env: sudo would drop an exported variable.
 $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-# The server package's service cannot start here; nothing must be left running.
-pkill -x firebird 2>/dev/null || true
+for pid in $(pgrep -x firebird || true); do
+  grep -qx "$pid" <<<"$running" || $sudo kill "$pid" 2>/dev/null || true
+done

@@ -4,7 +4,8 @@
 #include "Forms.h"
 
 TBitBtn::TBitBtn(TComponent* owner) : TControl(owner, new QPushButton) {
-  Button()->setAutoDefault(false);
+  // A focused button is pressed by Enter as well as by Space.
+  Button()->setAutoDefault(true);
   Button()->setFocusPolicy(Qt::StrongFocus);
   QObject::connect(Button(), &QPushButton::clicked, [this] { Click(); });
 }

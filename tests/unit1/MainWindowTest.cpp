@@ -194,4 +194,13 @@ TEST_F(MainWindowTest, StartWithoutAChoiceAsksForADatabase) {
   EXPECT_EQ(form->ProgressBar->Position(), 0);
 }
 
+TEST_F(MainWindowTest, TheFocusedStartIsPressedBySpaceEnterAndReturn) {
+  form->Show();
+  for (Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) {
+    boxes.shown.clear();
+    QTest::keyClick(form->bbStart->Widget(), key);
+    EXPECT_EQ(boxes.Texts(), (std::vector<std::string>{"message: " + Cp1250FromUtf8("Wybierz bazę danych.")})) << key;
+  }
+}
+
 }  // namespace
