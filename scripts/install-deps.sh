@@ -10,6 +10,7 @@ packages=(
   libfbclient2 firebird3.0-server-core firebird3.0-utils firebird-dev firebird3.0-server
   fonts-wine
   xvfb xauth xdotool x11-utils imagemagick jwm
+  clang libclang-rt-14-dev
 )
 
 missing=()
