@@ -32,13 +32,19 @@ class ConfigHome {
 
   std::filesystem::path Folder() const { return std::filesystem::path(root_) / "kamoadmin-update"; }
 
-  void WriteAliases(const std::string& text) const { std::ofstream(Folder() / "aliases.conf", std::ios::binary) << text; }
-
-  // Writes settings.conf with owner-only access and makes them the process's settings.
-  void WriteSettings(const std::string& text = "password=test\n", mode_t mode = 0600) const {
-    auto path = Folder() / "settings.conf";
-    std::ofstream(path, std::ios::binary) << text;
+  // Writes a file of the folder with exactly the given mode (umask aside).
+  std::string Write(const std::string& name, const std::string& text, mode_t mode = 0600) const {
+    std::string path = (Folder() / name).string();
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
     chmod(path.c_str(), mode);
+    return path;
+  }
+
+  void WriteAliases(const std::string& text) const { Write("aliases.conf", text); }
+
+  // Writes settings.conf and makes it the process's settings.
+  void WriteSettings(const std::string& text = "password=test\n", mode_t mode = 0600) const {
+    Write("settings.conf", text, mode);
     SetSettings(TSettings::Load());
   }
 
