@@ -3,8 +3,6 @@
 #include <sys/resource.h>
 
 #include <QApplication>
-#include <QDialog>
-#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,6 +21,7 @@
 #include "ModalRecorder.h"
 #include "TextFile.h"
 #include "Unit1.h"
+#include "WhenModalOpens.h"
 
 namespace {
 
@@ -175,23 +174,12 @@ int MeasureReportBox(int& argc, char** argv, int groups, const std::string& repo
   // OK is pressed as soon as the box is shown and painted.
   auto start = Clock::now();
   double shown = -1;
-  QTimer answer;
-  answer.setInterval(1);
-  QObject::connect(&answer, &QTimer::timeout, [&] {
-    QWidget* box = QApplication::activeModalWidget();
-    if (box == nullptr) {
-      if (Since(start) < 60) return;
-      std::printf("the box did not show within a minute\n");
-      std::fflush(stdout);
-      std::_Exit(1);
-    }
-    box->repaint();
-    shown = Since(start);
-    answer.stop();
-    if (auto* dialog = qobject_cast<QDialog*>(box)) dialog->accept();
-    else box->close();
-  });
-  answer.start();
+  WhenModalOpens(
+      [&](QWidget* box) {
+        box->repaint();
+        shown = Since(start);
+      },
+      Qt::Key_Return, 1);
   QtModalWindows().MessageBox(Application->Title(), text);
   double closed = Since(start);
 

@@ -21,28 +21,9 @@
 #include "Dialogs.h"
 #include "Forms.h"
 #include "TextLayout.h"
+#include "WhenModalOpens.h"
 
 namespace {
-
-// Runs `inspect` on the modal window once it is open, then presses `key` in it.
-// A window that never closes is closed by force so a broken test cannot hang.
-void WhenModalOpens(std::function<void(QWidget*)> inspect, Qt::Key key = Qt::Key_Return) {
-  auto* timer = new QTimer;
-  auto started = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, [=] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal == nullptr) {
-      if (++*started > 200) timer->deleteLater();
-      return;
-    }
-    timer->stop();
-    timer->deleteLater();
-    inspect(modal);
-    QTest::keyClick(modal, key);
-    if (QApplication::activeModalWidget() == modal) modal->close();
-  });
-  timer->start(10);
-}
 
 struct BreakCase {
   const char* text;

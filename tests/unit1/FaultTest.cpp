@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QPushButton>
-#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -22,6 +21,7 @@
 #include "KamoFixture.h"
 #include "LoopbackServer.h"
 #include "Process.h"
+#include "WhenModalOpens.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -281,23 +281,16 @@ class RealMessageBoxes : public ModalRecorder {
  public:
   void MessageBox(const std::string& caption, const std::string& text) override {
     ModalRecorder::MessageBox(caption, text);
-    QTimer poll;
-    bool pressed = false;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-      QWidget* box = QApplication::activeModalWidget();
-      if (box == nullptr) return;
+    bool answered = false;
+    WhenModalOpens([&](QWidget* box) {
       for (QPushButton* button : box->findChildren<QPushButton*>())
         if (button->text() == "OK") {
           opened.push_back(box->isVisible() && box->isWindow() ? box->windowTitle().toStdString() : "");
-          pressed = true;
-          button->click();
-          return;
+          answered = true;
         }
-      box->close();  // no OK: closed so that the run cannot hang
     });
-    poll.start(20);
     QtModalWindows().MessageBox(caption, text);
-    if (!pressed) opened.push_back("closed without OK");
+    if (!answered) opened.push_back("closed without OK");
   }
   // The title of each real box that opened and was answered.
   std::vector<std::string> opened;
